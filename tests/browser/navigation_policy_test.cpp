@@ -17,9 +17,9 @@ TEST(NavigationPolicyTest, PaneShowsOnlyLocalFilesAndTheDirectoryServer)
         {"http://tnewsuser:pw@localhost:8047/software/news/tnewsudb.php?region=usa", Pane},
         {"HTTP://LOCALHOST:8047/x", Pane},
         {"https://localhost:8047/x", Pane},
-        {"http://localhost/", DefaultBrowser},       // another port
+        {"http://localhost/", DefaultBrowser}, // another port
         {"http://localhost:80470/", DefaultBrowser},
-        {"http://127.0.0.1:8047/", DefaultBrowser},  // another host name
+        {"http://127.0.0.1:8047/", DefaultBrowser}, // another host name
         {"http://localhost:8047.evil.org/", DefaultBrowser},
         {"http://localhost:8047@evil.org/", DefaultBrowser},
         {"http://evil.org\\@localhost:8047/", DefaultBrowser},
