@@ -40,8 +40,8 @@ std::string OhioPage(const Site& site)
     request.query = {{"region", "usa"}, {"state", "Ohio"}};
     request.authorization = "Basic dG5ld3N1c2VyOnFzZWw0N3QydnliOHJkbw=="; // the program's
     const Response response = site.Handle(request);
-    EXPECT_EQ(response.status, 200) << response.body;
-    return response.body;
+    EXPECT_EQ(response.status, 200) << *response.body;
+    return *response.body;
 }
 
 // Every in-page link has exactly one target, and every index entry is a link.
