@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace tnews::server
 {
@@ -40,25 +41,36 @@ std::string OhioPage(const Site& site)
     request.query = {{"region", "usa"}, {"state", "Ohio"}};
     request.authorization = "Basic dG5ld3N1c2VyOnFzZWw0N3QydnliOHJkbw=="; // the program's
     const Response response = site.Handle(request);
-    EXPECT_EQ(response.status, 200) << response.body;
-    return response.body;
+    EXPECT_EQ(response.status, 200) << *response.body;
+    return *response.body;
+}
+
+// The values of every `attribute="..."` in `page`.
+std::vector<std::string> Values(const std::string& page, const std::string& attribute)
+{
+    std::vector<std::string> values;
+    const std::string opening = attribute + "=\"";
+    for (std::size_t at = page.find(opening); at != std::string::npos; at = page.find(opening, at))
+    {
+        at += opening.size();
+        const std::size_t end = page.find('"', at);
+        values.push_back(page.substr(at, end - at));
+    }
+    return values;
 }
 
 // Every in-page link has exactly one target, and every index entry is a link.
 void ExpectLinksReachTargets(const std::string& page)
 {
     std::set<std::string> ids;
-    const std::regex id("id=\"([^\"]+)\"");
-    for (auto it = std::sregex_iterator(page.begin(), page.end(), id); it != std::sregex_iterator();
-         ++it)
+    for (const std::string& id : Values(page, " id"))
+        EXPECT_TRUE(ids.insert(id).second) << "id used twice: " << id;
+    for (const std::string& href : Values(page, " href"))
     {
-        EXPECT_TRUE(ids.insert((*it)[1]).second) << "id used twice: " << (*it)[1];
-    }
-    const std::regex href("href=\"#([^\"]+)\"");
-    for (auto it = std::sregex_iterator(page.begin(), page.end(), href);
-         it != std::sregex_iterator(); ++it)
-    {
-        EXPECT_TRUE(ids.contains((*it)[1])) << "no target for #" << (*it)[1];
+        if (href.starts_with('#'))
+        {
+            EXPECT_TRUE(ids.contains(href.substr(1))) << "no target for " << href;
+        }
     }
 }
 
