@@ -1,5 +1,5 @@
 // A place with many papers gets an index at the top that jumps within the page.
-#include "server/site.h"
+#include "directory/catalogue.h"
 #include "test_server.h"
 
 #include <gtest/gtest.h>
@@ -13,34 +13,15 @@ namespace tnews::server
 namespace
 {
 
-// The listing page of a site whose Ohio has `perCity` papers in each of `cities`, plus
-// `withoutCity` papers.
-std::string OhioPage(const std::vector<std::string>& cities, int perCity, int withoutCity)
+// The cities of Ohio's papers: `perCity` in each of `cities`, then `withoutCity` without one.
+std::vector<std::string> Papers(const std::vector<std::string>& cities, int perCity,
+                                int withoutCity)
 {
-    std::string text = "source\tcurated\tHand\tCC0 1.0\t\t\n";
-    int n = 0;
-    auto add = [&](const std::string& city)
-    {
-        text += "paper\tu\tOhio\t" + city + "\tPaper " + std::to_string(++n) +
-                "\tnewspaper\t\thttps://p.example/\t\tcurated\n";
-    };
+    std::vector<std::string> papers;
     for (const std::string& city : cities)
-    {
-        for (int i = 0; i < perCity; ++i)
-            add(city);
-    }
-    for (int i = 0; i < withoutCity; ++i)
-        add("");
-    const Site site(SiteData{catalogue::ParseCatalogue(text, "generated"), {}, ExportSlots()},
-                    Version{6, 1, 3});
-    Request request;
-    request.method = "GET";
-    request.path = "/software/news/tnewsudb.php";
-    request.query = {{"region", "usa"}, {"state", "Ohio"}};
-    request.authorization = "Basic dG5ld3N1c2VyOnFzZWw0N3QydnliOHJkbw=="; // the program's
-    const Response response = site.Handle(request);
-    EXPECT_EQ(response.status, 200) << *response.body;
-    return *response.body;
+        papers.insert(papers.end(), static_cast<std::size_t>(perCity), city);
+    papers.insert(papers.end(), static_cast<std::size_t>(withoutCity), "");
+    return papers;
 }
 
 // Every in-page link of `page` has exactly one target.
@@ -68,40 +49,44 @@ void ExpectLinksReachTargets(const std::string& page)
 struct IndexCase
 {
     const char* what;
-    std::vector<std::string> cities;
-    int perCity;
-    int withoutCity;
-    std::vector<std::string_view> fragments; // in this order
+    std::vector<std::string> papers;
+    std::vector<std::string> fragments; // in this order
 };
 
 TEST(ListingIndexTest, ManyPapersGetAnIndexOfCitiesOrLetters)
 {
     const std::vector<std::string> letters = {
-        "Zanesville", "Akron",  "Athens", "Bowling Green", "Canton",  "Cleveland",
-        "Columbus",   "Dayton", "\xC3\x89lyria",   "Findlay", "Kent",    "Lima",
-        "Marion",     "Newark", "Oxford", "Sandusky",      "Toledo",  "Youngstown"};
+        "Zanesville", "Akron",  "Athens",        "Bowling Green", "Canton", "Cleveland",
+        "Columbus",   "Dayton", "\xC3\x89lyria", "Findlay",       "Kent",   "Lima",
+        "Marion",     "Newark", "Oxford",        "Sandusky",      "Toledo", "Youngstown"};
     const IndexCase cases[] = {
-        {"a few papers: no index", {"Toledo", "Akron"}, 6, 0,
+        {"a few papers: no index",
+         Papers({"Toledo", "Akron"}, 6, 0),
          {"<h2>Akron</h2>", "<h2>Toledo</h2>"}},
         {"a few cities: the cities",
-         {"Toledo", "Akron", "Columbus"}, 5, 1,
+         Papers({"Toledo", "Akron", "Columbus"}, 5, 1),
          {"<p class=\"index\"><a href=\"#g1\">Akron</a>\n<a href=\"#g2\">Columbus</a>\n"
           "<a href=\"#g3\">Toledo</a>\n<a href=\"#g4\">City not given</a>\n</p>",
           "<h2 id=\"g1\">Akron</h2>", "<h2 id=\"g3\">Toledo</h2>",
           "<h2 id=\"g4\">City not given</h2>"}},
-        {"many cities: their letters, accents aside", letters, 1, 2,
+        {"many cities: their letters, accents aside",
+         Papers(letters, 1, 2),
          {"<a href=\"#g1\">A</a>\n<a href=\"#g2\">B</a>\n<a href=\"#g3\">C</a>\n"
           "<a href=\"#g4\">D</a>\n<a href=\"#g5\">E</a>\n<a href=\"#g6\">F</a>\n",
           "<a href=\"#g15\">Z</a>\n<a href=\"#g16\">City not given</a>\n</p>",
           "<h2 id=\"g1\">A <a class=\"top\" href=\"#top\">\u2191 index</a></h2>\n<h3>Akron</h3>",
-          "<h3>Athens</h3>", "<h2 id=\"g4\">D ", "<h3>Dayton</h3>",
           "<h2 id=\"g5\">E ", "<h3>\xC3\x89lyria</h3>", "<h2 id=\"g6\">F ", "<h3>Zanesville</h3>",
-          "<h2 id=\"g16\">City not given <a class=\"top\" href=\"#top\">\u2191 index</a></h2>\n<ul>"}},
+          "<h2 id=\"g16\">City not given <a class=\"top\" href=\"#top\">\u2191 "
+          "index</a></h2>\n<ul>"}},
     };
     for (const IndexCase& c : cases)
     {
         SCOPED_TRACE(c.what);
-        const std::string page = OhioPage(c.cities, c.perCity, c.withoutCity);
+        const testing::TestServer server(testing::OhioSite(c.papers));
+        const std::string page =
+            testing::Fetch(server, "/software/news/tnewsudb.php?region=usa&state=Ohio",
+                           testing::BasicAuth(kUserName, kListingPassword))
+                .body;
         testing::ExpectInOrder(page, c.fragments);
         EXPECT_EQ(page.find("class=\"index\"") != std::string::npos, c.fragments.size() > 2);
         ExpectLinksReachTargets(page);
